@@ -1,0 +1,6 @@
+#include "config/SettingsWindowController.h"
+
+void SettingsWindowController::present(const std::optional<Config>& config)
+{
+    Q_UNUSED(config);
+}

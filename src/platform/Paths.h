@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+// The user's configuration folder ($XDG_CONFIG_HOME, by default ~/.config).
+QString userConfigFolder();
+
+// The per-session runtime folder ($XDG_RUNTIME_DIR).
+QString runtimeFolder();
+
+} // namespace platform

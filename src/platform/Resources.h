@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace platform {
+
+// The path of the application's own resource `name`.`extension`, or nothing when it has none.
+std::optional<QString> resourcePath(const QString& name, const QString& extension);
+
+} // namespace platform

@@ -1,0 +1,11 @@
+#include "update/UpdateChecker.h"
+
+UpdateChecker& UpdateChecker::shared()
+{
+    static UpdateChecker instance;
+    return instance;
+}
+
+void UpdateChecker::checkAtLaunch() {}
+
+void UpdateChecker::checkManually() {}
