@@ -10,7 +10,7 @@ PACKAGES="
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n qt6-qpa-plugins libgl-dev
   libssl-dev
   dbus dbus-x11 xdg-utils
-  nginx-light
+  nginx
   xvfb xauth openbox xdotool
   locales
 "
