@@ -76,6 +76,10 @@ void AppDelegate::applicationDidFinishLaunching()
     m_menu->addItem(MenuItem::separator());
     m_menu->addItem(command(QStringLiteral("Esci"), &AppDelegate::quit, QKeySequence(QStringLiteral("Ctrl+Q"))));
     m_statusItem->setMenu(m_menu);
+    // Panels that show no label show the title and the three lines as a tool tip.
+    for (MenuItem* line : {m_creditItem, m_accurateItem, m_updatedItem})
+        connect(line, &MenuItem::changed, this, &AppDelegate::updateToolTip);
+    updateToolTip();
 
     scheduleTimer();
     refresh();
@@ -142,6 +146,11 @@ QIcon AppDelegate::menuBarIcon()
     // Drawn in the panel's own colour, like the panel's other symbolic icons.
     icon.setIsMask(true);
     return icon;
+}
+
+void AppDelegate::updateToolTip()
+{
+    m_statusItem->setToolTip(m_creditItem->title() + u'\n' + m_accurateItem->title() + u'\n' + m_updatedItem->title());
 }
 
 void AppDelegate::scheduleTimer()

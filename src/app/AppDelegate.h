@@ -55,6 +55,7 @@ private:
     void scheduleTimer();
     void refresh();
     void showMissingConfiguration();
+    void updateToolTip();
     void showReply(const platform::HttpReply& reply, const Config& requestConfig);
 
     std::unique_ptr<platform::StatusItem> m_statusItem;

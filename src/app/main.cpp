@@ -7,6 +7,7 @@
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Saldora Credit"));
     platform::Application::setActivationPolicy(platform::ActivationPolicy::accessory);
     platform::Application::configure(app);
 

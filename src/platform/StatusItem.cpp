@@ -1,27 +1,237 @@
 #include "platform/StatusItem.h"
 
+#include "platform/Files.h"
 #include "platform/Menu.h"
+#include "platform/Paths.h"
+#include "platform/dbus/DBusMenuExporter.h"
+#include "platform/dbus/StatusNotifierItem.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QCursor>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusServiceWatcher>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
 #include <QMenu>
+#include <QPainter>
+#include <QPalette>
 #include <QSystemTrayIcon>
+#include <QtEndian>
+
+#include <unistd.h>
 
 namespace platform {
 
-StatusItem::StatusItem(QObject* parent) : QObject(parent)
+namespace {
+
+const QString watcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
+const QString symbolicIconName = QStringLiteral("saldora-credit-symbolic");
+
+// Calls `method` on the bus without waiting; `done` gets the reply on the main thread.
+void callAsync(const QDBusConnection& bus, const QDBusMessage& message, QObject* context,
+               std::function<void(const QDBusMessage&)> done)
 {
-    showInTray();
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(message), context);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context,
+                     [watcher, done = std::move(done)] {
+                         watcher->deleteLater();
+                         done(watcher->reply());
+                     });
 }
 
-StatusItem::~StatusItem() = default;
+QDBusMessage busDaemonCall(const QString& method)
+{
+    return QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                          QStringLiteral("org.freedesktop.DBus"), method);
+}
+
+// The icon drawn in one colour, at the sizes panels ask for, as ARGB32 in network byte order.
+dbus::IconPixmapList pixmapsOf(const QIcon& icon, const QColor& colour)
+{
+    dbus::IconPixmapList pixmaps;
+    if (icon.isNull())
+        return pixmaps;
+    for (int size : {16, 22, 24, 32, 48}) {
+        QImage image = icon.pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32);
+        if (image.isNull())
+            continue;
+        if (icon.isMask()) {
+            QPainter painter(&image);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            painter.fillRect(image.rect(), colour);
+        }
+        QByteArray argb(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes());
+        auto* pixels = reinterpret_cast<quint32*>(argb.data());
+        for (qsizetype i = 0; i < argb.size() / 4; ++i)
+            pixels[i] = qToBigEndian(pixels[i]);
+        pixmaps.append({image.width(), image.height(), argb});
+    }
+    return pixmaps;
+}
+
+// Panels read icons by name from files: the symbolic icon goes into a folder of our own, which the item
+// names as its icon theme path. Empty if it cannot be written.
+QString writeSymbolicIcon()
+{
+    const QString folder = runtimeFolder() + QStringLiteral("/saldora-credit/icons");
+    const QString path = folder + u'/' + symbolicIconName + QStringLiteral(".svg");
+    QFile source(QStringLiteral(":/icons/") + symbolicIconName + QStringLiteral(".svg"));
+    if (!source.open(QIODevice::ReadOnly) || !makeFolders(folder, 0700))
+        return {};
+    if (!writeFileAtomically(path, source.readAll(), 0644))
+        return {};
+    return folder;
+}
+
+} // namespace
+
+StatusItem::StatusItem(QObject* parent) : QObject(parent), m_bus(QDBusConnection::sessionBus())
+{
+    if (m_bus.isConnected())
+        startOnBus();
+    else
+        useFallback();
+}
+
+StatusItem::~StatusItem()
+{
+    if (m_notifier) {
+        m_bus.unregisterObject(dbus::StatusNotifierItem::objectPath);
+        m_bus.unregisterObject(dbus::DBusMenuExporter::objectPath);
+    }
+}
+
+void StatusItem::startOnBus()
+{
+    m_menuExporter = std::make_unique<dbus::DBusMenuExporter>(m_bus);
+    m_menuExporter->setMenu(m_menu);
+    m_notifier = std::make_unique<dbus::StatusNotifierItem>(
+        m_bus, QStringLiteral("saldora-credit"), QCoreApplication::applicationName(),
+        QDBusObjectPath(dbus::DBusMenuExporter::objectPath));
+    if (!m_notifier->exportObject() || !m_menuExporter->exportObject()) {
+        m_notifier.reset();
+        m_menuExporter.reset();
+        useFallback();
+        return;
+    }
+    m_notifier->setLabel(m_title);
+    updateNotifierIcon();
+    updateToolTips();
+
+    auto* watcher = new QDBusServiceWatcher(watcherService, m_bus, QDBusServiceWatcher::WatchForOwnerChange, this);
+    connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
+            [this](const QString&, const QString&, const QString& newOwner) { onWatcherOwnerChanged(newOwner); });
+
+    // The well-known name first, then the watcher: it may look the name up as soon as we register.
+    m_busName = QStringLiteral("org.kde.StatusNotifierItem-%1-1").arg(::getpid());
+    QDBusMessage request = busDaemonCall(QStringLiteral("RequestName"));
+    request << m_busName << uint(4); // DBUS_NAME_FLAG_DO_NOT_QUEUE
+    callAsync(m_bus, request, this, [this](const QDBusMessage& reply) {
+        const bool owner = reply.type() == QDBusMessage::ReplyMessage && reply.arguments().value(0).toUInt() == 1;
+        if (!owner)
+            m_busName = m_bus.baseService(); // the unique name serves as well
+        m_nameSettled = true;
+        lookForWatcher();
+    });
+}
+
+void StatusItem::lookForWatcher()
+{
+    QDBusMessage question = busDaemonCall(QStringLiteral("NameHasOwner"));
+    question << watcherService;
+    callAsync(m_bus, question, this, [this](const QDBusMessage& reply) {
+        if (reply.type() == QDBusMessage::ReplyMessage && reply.arguments().value(0).toBool())
+            registerWithWatcher();
+        else
+            useFallback();
+    });
+}
+
+void StatusItem::onWatcherOwnerChanged(const QString& newOwner)
+{
+    if (!m_nameSettled)
+        return; // the lookup that follows the name request will find it
+    if (newOwner.isEmpty())
+        useFallback();
+    else
+        registerWithWatcher();
+}
+
+void StatusItem::registerWithWatcher()
+{
+    QDBusMessage message = QDBusMessage::createMethodCall(watcherService, QStringLiteral("/StatusNotifierWatcher"),
+                                                          watcherService, QStringLiteral("RegisterStatusNotifierItem"));
+    message << m_busName;
+    callAsync(m_bus, message, this, [this](const QDBusMessage& reply) {
+        if (reply.type() == QDBusMessage::ReplyMessage)
+            useStatusNotifier();
+        else
+            useFallback();
+    });
+}
+
+void StatusItem::useStatusNotifier()
+{
+    // The panel shows the item now; a tray icon as well would show it twice.
+    if (m_tray)
+        m_tray->hide();
+    setPresentation(Presentation::statusNotifier);
+}
+
+void StatusItem::useFallback()
+{
+    if (!m_tray) {
+        if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+            setPresentation(Presentation::none);
+            return;
+        }
+        m_tray = std::make_unique<QSystemTrayIcon>(m_icon);
+        connect(m_tray.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+            if (reason == QSystemTrayIcon::Trigger && m_trayMenu)
+                m_trayMenu->popup(QCursor::pos());
+        });
+        if (m_menu) {
+            m_trayMenu = mirrorMenu(*m_menu);
+            m_tray->setContextMenu(m_trayMenu.get());
+        }
+        updateToolTips();
+    }
+    m_tray->show();
+    setPresentation(Presentation::systemTray);
+}
+
+void StatusItem::setPresentation(Presentation presentation)
+{
+    if (presentation == m_presentation)
+        return;
+    m_presentation = presentation;
+    emit presentationChanged(presentation);
+}
 
 void StatusItem::setTitle(const QString& title)
 {
     m_title = title;
-    if (m_tray)
-        m_tray->setToolTip(title);
+    if (m_notifier)
+        m_notifier->setLabel(title);
+    updateToolTips();
     emit titleChanged(title);
+}
+
+void StatusItem::setToolTip(const QString& text)
+{
+    m_toolTip = text;
+    updateToolTips();
+}
+
+void StatusItem::updateToolTips()
+{
+    if (m_notifier)
+        m_notifier->setToolTip(m_title, m_toolTip);
+    if (m_tray)
+        m_tray->setToolTip(m_toolTip.isEmpty() ? m_title : m_title + u'\n' + m_toolTip);
 }
 
 void StatusItem::setIcon(const QIcon& icon)
@@ -29,31 +239,35 @@ void StatusItem::setIcon(const QIcon& icon)
     m_icon = icon;
     if (m_tray)
         m_tray->setIcon(icon);
-    emit iconChanged();
+    updateNotifierIcon();
+}
+
+void StatusItem::updateNotifierIcon()
+{
+    if (!m_notifier)
+        return;
+    // A mask icon takes the panel's colour: by name, as a symbolic icon the panel recolours itself, and as
+    // pixmaps in the desktop's text colour for panels that take pixmaps only.
+    QString name;
+    QString themePath;
+    if (!m_icon.isNull() && m_icon.isMask()) {
+        themePath = writeSymbolicIcon();
+        if (!themePath.isEmpty())
+            name = symbolicIconName;
+    }
+    const QColor colour = QGuiApplication::palette().color(QPalette::WindowText);
+    m_notifier->setIcon(name, themePath, pixmapsOf(m_icon, colour));
 }
 
 void StatusItem::setMenu(Menu* menu)
 {
     m_menu = menu;
+    if (m_menuExporter)
+        m_menuExporter->setMenu(menu);
     if (m_tray) {
         m_trayMenu = menu ? mirrorMenu(*menu) : nullptr;
         m_tray->setContextMenu(m_trayMenu.get());
     }
-    emit menuChanged();
-}
-
-void StatusItem::showInTray()
-{
-    if (!QSystemTrayIcon::isSystemTrayAvailable())
-        return;
-    m_tray = std::make_unique<QSystemTrayIcon>();
-    m_tray->setIcon(m_icon);
-    m_tray->setToolTip(m_title);
-    connect(m_tray.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::Trigger && m_trayMenu)
-            m_trayMenu->popup(QCursor::pos());
-    });
-    m_tray->show();
 }
 
 std::unique_ptr<QMenu> mirrorMenu(Menu& menu)
