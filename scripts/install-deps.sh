@@ -11,7 +11,7 @@ PACKAGES="
   libssl-dev
   dbus dbus-x11 xdg-utils
   nginx
-  xvfb xauth openbox xdotool
+  xvfb xauth openbox xdotool trayer
   locales
 "
 

@@ -212,6 +212,7 @@ void TestPanelEndToEnd::quitEndsTheProcessAtOnce()
     AppProcess app;
     const auto panel = launch(app, *m_nginx);
     QVERIFY(panel);
+    // The click is answered before the process ends.
     QVERIFY(panel->click(QStringLiteral("Esci")));
     QVERIFY(app.process()->waitForFinished(5000));
     QCOMPARE(app.process()->exitStatus(), QProcess::NormalExit);
