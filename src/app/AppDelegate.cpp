@@ -143,6 +143,9 @@ QIcon AppDelegate::menuBarIcon()
     QIcon icon(*path);
     if (icon.isNull())
         return {};
+    // 18 × 18, with the double-size drawing for dense screens and panels that ask for larger icons.
+    if (const std::optional<QString> large = platform::resourcePath(QStringLiteral("menubar@2x"), QStringLiteral("png")))
+        icon.addFile(*large);
     // Drawn in the panel's own colour, like the panel's other symbolic icons.
     icon.setIsMask(true);
     return icon;

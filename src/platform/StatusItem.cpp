@@ -54,10 +54,14 @@ dbus::IconPixmapList pixmapsOf(const QIcon& icon, const QColor& colour)
     dbus::IconPixmapList pixmaps;
     if (icon.isNull())
         return pixmaps;
+    // The largest drawing the icon has, scaled down where no drawing of the exact size exists.
+    const QSize logical = icon.availableSizes().value(0, QSize(18, 18));
+    const QImage largest = icon.pixmap(logical, 2.0).toImage();
     for (int size : {16, 22, 24, 32, 48}) {
-        QImage image = icon.pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32);
-        if (image.isNull())
-            continue;
+        QImage image = (size == logical.width() ? icon.pixmap(logical, 1.0).toImage()
+                                                : largest.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation))
+                           .convertToFormat(QImage::Format_ARGB32);
+        image.setDevicePixelRatio(1.0);
         if (icon.isMask()) {
             QPainter painter(&image);
             painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
@@ -125,14 +129,11 @@ void StatusItem::startOnBus()
     connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
             [this](const QString&, const QString&, const QString& newOwner) { onWatcherOwnerChanged(newOwner); });
 
-    // The well-known name first, then the watcher: it may look the name up as soon as we register.
+    // The well-known name first, then the watcher, which may look the item up as soon as it hears of it.
     m_busName = QStringLiteral("org.kde.StatusNotifierItem-%1-1").arg(::getpid());
     QDBusMessage request = busDaemonCall(QStringLiteral("RequestName"));
     request << m_busName << uint(4); // DBUS_NAME_FLAG_DO_NOT_QUEUE
-    callAsync(m_bus, request, this, [this](const QDBusMessage& reply) {
-        const bool owner = reply.type() == QDBusMessage::ReplyMessage && reply.arguments().value(0).toUInt() == 1;
-        if (!owner)
-            m_busName = m_bus.baseService(); // the unique name serves as well
+    callAsync(m_bus, request, this, [this](const QDBusMessage&) {
         m_nameSettled = true;
         lookForWatcher();
     });
@@ -164,7 +165,9 @@ void StatusItem::registerWithWatcher()
 {
     QDBusMessage message = QDBusMessage::createMethodCall(watcherService, QStringLiteral("/StatusNotifierWatcher"),
                                                           watcherService, QStringLiteral("RegisterStatusNotifierItem"));
-    message << m_busName;
+    // Registered by the connection's unique name: GNOME's AppIndicator host fails to set up an item
+    // registered by its well-known name, and every host accepts the unique one.
+    message << m_bus.baseService();
     callAsync(m_bus, message, this, [this](const QDBusMessage& reply) {
         if (reply.type() == QDBusMessage::ReplyMessage)
             useStatusNotifier();

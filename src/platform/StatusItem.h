@@ -50,8 +50,10 @@ public:
     void setMenu(Menu* menu);
 
     Presentation presentation() const { return m_presentation; }
-    // The bus name of the StatusNotifierItem, empty without a session bus.
+    // The well-known bus name of the StatusNotifierItem, empty without a session bus.
     QString busName() const { return m_busName; }
+    // The connection's unique name, which the item registers with the watcher.
+    QString uniqueBusName() const { return m_bus.baseService(); }
 
 signals:
     void titleChanged(const QString& title);

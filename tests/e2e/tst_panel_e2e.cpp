@@ -54,6 +54,8 @@ private slots:
     void registersWithAWatcherThatComesLater();
 
 private:
+    // The unique name behind a well-known one, or "" while nobody owns it.
+    QString ownerOf(const QString& name) const { return m_connection->interface()->serviceOwner(name).value(); }
     // Starts the application on the private bus, pointed at `server`, and waits for its item.
     std::unique_ptr<PanelReader> launch(AppProcess& app, const Nginx& server);
 
@@ -91,7 +93,7 @@ std::unique_ptr<PanelReader> TestPanelEndToEnd::launch(AppProcess& app, const Ng
     app.setUserDefault(QStringLiteral("CreditEndpointURL"), server.url(QStringLiteral("/credit")).toString());
     const QProcess* process = app.start();
     const QString name = itemName(process);
-    if (!QTest::qWaitFor([&] { return m_watcher->registrations().contains(name); }, 10000))
+    if (!QTest::qWaitFor([&] { return m_watcher->registrations().contains(ownerOf(name)); }, 10000))
         return nullptr;
     return std::make_unique<PanelReader>(*m_connection, name);
 }
@@ -230,15 +232,16 @@ void TestPanelEndToEnd::registersWithAWatcherThatComesLater()
     QTRY_VERIFY_WITH_TIMEOUT(m_connection->interface()->isServiceRegistered(name), 10000);
     PanelReader panel(*m_connection, name);
     QTRY_COMPARE(panel.label(), QStringLiteral("⚠︎ Config"));
+    const QString owner = ownerOf(name);
+    QCOMPARE(m_watcher->registrations().count(owner), 0);
 
-    const qsizetype before = m_watcher->registrations().count(name);
     QVERIFY(m_watcher->appear());
-    QTRY_COMPARE(m_watcher->registrations().count(name), before + 1);
+    QTRY_COMPARE(m_watcher->registrations().count(owner), 1);
 
     // A panel that restarts gets the item again.
     m_watcher->disappear();
     QVERIFY(m_watcher->appear());
-    QTRY_COMPARE(m_watcher->registrations().count(name), before + 2);
+    QTRY_COMPARE(m_watcher->registrations().count(owner), 2);
 }
 
 SALDORA_TEST_MAIN(TestPanelEndToEnd)

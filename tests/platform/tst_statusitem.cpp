@@ -65,14 +65,14 @@ void TestStatusItem::showsExactlyOneOfPanelItemAndTrayIcon()
 
     QVERIFY(m_watcher->appear());
     QTRY_COMPARE(item.presentation(), StatusItem::Presentation::statusNotifier);
-    QCOMPARE(m_watcher->registrations().count(item.busName()), 1);
+    QCOMPARE(m_watcher->registrations().count(item.uniqueBusName()), 1);
     QCOMPARE(testsupport::PanelReader(*m_connection, item.busName()).label(), QStringLiteral("€1.00"));
 
     m_watcher->disappear();
     QTRY_COMPARE(item.presentation(), StatusItem::Presentation::systemTray);
     QVERIFY(m_watcher->appear());
     QTRY_COMPARE(item.presentation(), StatusItem::Presentation::statusNotifier);
-    QCOMPARE(m_watcher->registrations().count(item.busName()), 2);
+    QCOMPARE(m_watcher->registrations().count(item.uniqueBusName()), 2);
 }
 
 void TestStatusItem::clicksRunEnabledEntriesOnce()
