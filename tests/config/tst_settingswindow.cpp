@@ -266,148 +266,53 @@ void TestSettingsWindow::validatesAndSaves_data()
     const Config none;
     const QString ok;
 
-    QTest::addRow("all given") << "ada@example.com"
-                               << "key"
-                               << "5"
-                               << "$" << ok << config("ada@example.com", "key", 5, "$");
-    QTest::addRow("blanks around the e-mail") << "  a  "
-                                              << "key"
-                                              << "5"
-                                              << "€" << ok << config("a", "key", 5, "€");
-    QTest::addRow("tab and line breaks around the key") << "a"
-                                                        << "\t key\r\n"
-                                                        << "5"
-                                                        << "€" << ok << config("a", "key", 5, "€");
-    QTest::addRow("no-break and ideographic spaces trimmed") << "\u00a0a\u3000"
-                                                             << "key\u2028"
-                                                             << "5"
-                                                             << "€" << ok << config("a", "key", 5, "€");
-    QTest::addRow("inner blanks kept") << "a b"
-                                       << "k e y"
-                                       << "5"
-                                       << "€" << ok << config("a b", "k e y", 5, "€");
-    QTest::addRow("empty e-mail") << ""
-                                  << "key"
-                                  << "5"
-                                  << "€" << requiredMessage << none;
-    QTest::addRow("e-mail of blanks") << "   "
-                                      << "key"
-                                      << "5"
-                                      << "€" << requiredMessage << none;
-    QTest::addRow("key of blanks, refresh also wrong") << "a"
-                                                       << "   "
-                                                       << "abc"
-                                                       << "€" << requiredMessage << none;
-    QTest::addRow("both empty") << ""
-                                << ""
-                                << ""
-                                << "" << requiredMessage << none;
+    // clang-format off
+    QTest::addRow("all given") << "ada@example.com" << "key" << "5" << "$" << ok
+                               << config("ada@example.com", "key", 5, "$");
+    QTest::addRow("blanks around the e-mail")
+        << "  a  " << "key" << "5" << "€" << ok << config("a", "key", 5, "€");
+    QTest::addRow("tab and line breaks around the key")
+        << "a" << "\t key\r\n" << "5" << "€" << ok << config("a", "key", 5, "€");
+    QTest::addRow("no-break, ideographic and line separator spaces")
+        << "\u00a0a\u3000" << "key\u2028" << "5" << "€" << ok << config("a", "key", 5, "€");
+    QTest::addRow("inner blanks kept")
+        << "a b" << "k e y" << "5" << "€" << ok << config("a b", "k e y", 5, "€");
+    QTest::addRow("empty e-mail") << "" << "key" << "5" << "€" << requiredMessage << none;
+    QTest::addRow("e-mail of blanks") << "   " << "key" << "5" << "€" << requiredMessage << none;
+    QTest::addRow("key of blanks, refresh also wrong")
+        << "a" << "   " << "abc" << "€" << requiredMessage << none;
+    QTest::addRow("both empty") << "" << "" << "" << "" << requiredMessage << none;
 
-    QTest::addRow("comma as decimal point") << "a"
-                                            << "k"
-                                            << "1,5"
-                                            << "€" << ok << config("a", "k", 1.5, "€");
-    QTest::addRow("point") << "a"
-                           << "k"
-                           << "1.5"
-                           << "€" << ok << config("a", "k", 1.5, "€");
-    QTest::addRow("1.000 is one") << "a"
-                                  << "k"
-                                  << "1.000"
-                                  << "€" << ok << config("a", "k", 1, "€");
-    QTest::addRow("1,000 is one") << "a"
-                                  << "k"
-                                  << "1,000"
-                                  << "€" << ok << config("a", "k", 1, "€");
-    QTest::addRow("exponent") << "a"
-                              << "k"
-                              << "1e1"
-                              << "€" << ok << config("a", "k", 10, "€");
-    QTest::addRow("hexadecimal") << "a"
-                                 << "k"
-                                 << "0x10"
-                                 << "€" << ok << config("a", "k", 16, "€");
-    QTest::addRow("exactly one") << "a"
-                                 << "k"
-                                 << "1"
-                                 << "€" << ok << config("a", "k", 1, "€");
-    QTest::addRow("plus sign") << "a"
-                               << "k"
-                               << "+2"
-                               << "€" << ok << config("a", "k", 2, "€");
-    QTest::addRow("blank before") << "a"
-                                  << "k"
-                                  << " 5"
-                                  << "€" << refreshMessage << none;
-    QTest::addRow("blank after") << "a"
-                                 << "k"
-                                 << "5 "
-                                 << "€" << refreshMessage << none;
-    QTest::addRow("empty, not the placeholder") << "a"
-                                                << "k"
-                                                << ""
-                                                << "€" << refreshMessage << none;
-    QTest::addRow("half a minute") << "a"
-                                   << "k"
-                                   << "0,5"
-                                   << "€" << refreshMessage << none;
-    QTest::addRow("just below one") << "a"
-                                    << "k"
-                                    << "0.9999"
-                                    << "€" << refreshMessage << none;
-    QTest::addRow("zero") << "a"
-                          << "k"
-                          << "0"
-                          << "€" << refreshMessage << none;
-    QTest::addRow("negative") << "a"
-                              << "k"
-                              << "-5"
-                              << "€" << refreshMessage << none;
-    QTest::addRow("a word") << "a"
-                            << "k"
-                            << "abc"
-                            << "€" << refreshMessage << none;
-    QTest::addRow("digits then a word") << "a"
-                                        << "k"
-                                        << "5min"
-                                        << "€" << refreshMessage << none;
-    QTest::addRow("two commas") << "a"
-                                << "k"
-                                << "1,5,0"
-                                << "€" << refreshMessage << none;
-    QTest::addRow("nan") << "a"
-                         << "k"
-                         << "nan"
-                         << "€" << refreshMessage << none;
-    QTest::addRow("out of range") << "a"
-                                  << "k"
-                                  << "1e400"
-                                  << "€" << refreshMessage << none;
-    QTest::addRow("negative infinity") << "a"
-                                       << "k"
-                                       << "-inf"
-                                       << "€" << refreshMessage << none;
-    QTest::addRow("inf is a number, but cannot be written") << "a"
-                                                            << "k"
-                                                            << "inf"
-                                                            << "€" << diskMessage << none;
-    QTest::addRow("INFINITY likewise") << "a"
-                                       << "k"
-                                       << "INFINITY"
-                                       << "€" << diskMessage << none;
+    QTest::addRow("comma as decimal point")
+        << "a" << "k" << "1,5" << "€" << ok << config("a", "k", 1.5, "€");
+    QTest::addRow("point") << "a" << "k" << "1.5" << "€" << ok << config("a", "k", 1.5, "€");
+    QTest::addRow("1.000 is one") << "a" << "k" << "1.000" << "€" << ok << config("a", "k", 1, "€");
+    QTest::addRow("1,000 is one") << "a" << "k" << "1,000" << "€" << ok << config("a", "k", 1, "€");
+    QTest::addRow("exponent") << "a" << "k" << "1e1" << "€" << ok << config("a", "k", 10, "€");
+    QTest::addRow("hexadecimal") << "a" << "k" << "0x10" << "€" << ok << config("a", "k", 16, "€");
+    QTest::addRow("exactly one") << "a" << "k" << "1" << "€" << ok << config("a", "k", 1, "€");
+    QTest::addRow("plus sign") << "a" << "k" << "+2" << "€" << ok << config("a", "k", 2, "€");
+    QTest::addRow("blank before") << "a" << "k" << " 5" << "€" << refreshMessage << none;
+    QTest::addRow("blank after") << "a" << "k" << "5 " << "€" << refreshMessage << none;
+    QTest::addRow("empty, not the placeholder") << "a" << "k" << "" << "€" << refreshMessage << none;
+    QTest::addRow("half a minute") << "a" << "k" << "0,5" << "€" << refreshMessage << none;
+    QTest::addRow("just below one") << "a" << "k" << "0.9999" << "€" << refreshMessage << none;
+    QTest::addRow("zero") << "a" << "k" << "0" << "€" << refreshMessage << none;
+    QTest::addRow("negative") << "a" << "k" << "-5" << "€" << refreshMessage << none;
+    QTest::addRow("a word") << "a" << "k" << "abc" << "€" << refreshMessage << none;
+    QTest::addRow("digits then a word") << "a" << "k" << "5min" << "€" << refreshMessage << none;
+    QTest::addRow("two commas") << "a" << "k" << "1,5,0" << "€" << refreshMessage << none;
+    QTest::addRow("nan") << "a" << "k" << "nan" << "€" << refreshMessage << none;
+    QTest::addRow("out of range") << "a" << "k" << "1e400" << "€" << refreshMessage << none;
+    QTest::addRow("negative infinity") << "a" << "k" << "-inf" << "€" << refreshMessage << none;
+    QTest::addRow("inf is a number, but cannot be written")
+        << "a" << "k" << "inf" << "€" << diskMessage << none;
+    QTest::addRow("INFINITY likewise") << "a" << "k" << "INFINITY" << "€" << diskMessage << none;
 
-    QTest::addRow("empty currency") << "a"
-                                    << "k"
-                                    << "5"
-                                    << "" << ok << config("a", "k", 5, "€");
-    QTest::addRow("currency of one space") << "a"
-                                           << "k"
-                                           << "5"
-                                           << " " << ok << config("a", "k", 5, " ");
-    QTest::addRow("currency untrimmed") << "a"
-                                        << "k"
-                                        << "5"
-                                        << " CHF " << ok << config("a", "k", 5, " CHF ");
+    QTest::addRow("empty currency") << "a" << "k" << "5" << "" << ok << config("a", "k", 5, "€");
+    QTest::addRow("currency of one space") << "a" << "k" << "5" << " " << ok << config("a", "k", 5, " ");
+    QTest::addRow("currency untrimmed") << "a" << "k" << "5" << " CHF " << ok << config("a", "k", 5, " CHF ");
+    // clang-format on
 }
 
 void TestSettingsWindow::validatesAndSaves()
