@@ -1,0 +1,70 @@
+#include "Desktop.h"
+
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QTest>
+
+namespace testsupport::desktop {
+
+namespace {
+
+QString run(const QStringList& arguments, bool* ok = nullptr)
+{
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), arguments);
+    const bool finished = process.waitForFinished(10000);
+    if (ok)
+        *ok = finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+} // namespace
+
+QStringList visibleWindows(const QString& className)
+{
+    return run({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--classname"),
+                QStringLiteral("^%1$").arg(className)})
+        .split(u'\n', Qt::SkipEmptyParts);
+}
+
+QString windowName(const QString& window)
+{
+    return run({QStringLiteral("getwindowname"), window});
+}
+
+QString waitForWindow(const QString& title, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    do {
+        for (const QString& window : visibleWindows())
+            if (windowName(window) == title)
+                return window;
+        QTest::qWait(50);
+    } while (!deadline.hasExpired());
+    return {};
+}
+
+bool activate(const QString& window)
+{
+    bool ok = false;
+    run({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window}, &ok);
+    return ok;
+}
+
+bool type(const QString& text)
+{
+    bool ok = false;
+    run({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text}, &ok);
+    return ok;
+}
+
+bool key(const QString& keys)
+{
+    bool ok = false;
+    run(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("20")}
+            + keys.split(u' ', Qt::SkipEmptyParts),
+        &ok);
+    return ok;
+}
+
+} // namespace testsupport::desktop
