@@ -40,6 +40,7 @@ private slots:
     void cleanupTestCase();
     void typedSettingsReachTheFileAndThePanel();
     void escapeClosesWithoutSaving();
+    void quitEndsTheProcessWithTheWindowAndASheetOpen();
 
 private:
     std::unique_ptr<PanelReader> launch(AppProcess& app);
@@ -134,6 +135,24 @@ void TestSettingsEndToEnd::escapeClosesWithoutSaving()
     QVERIFY(again.open(QIODevice::ReadOnly));
     QCOMPARE(again.readAll(), before);
     QCOMPARE(panel->label(), QStringLiteral("⚠︎ Config"));
+}
+
+void TestSettingsEndToEnd::quitEndsTheProcessWithTheWindowAndASheetOpen()
+{
+    AppProcess app;
+    const auto panel = launch(app);
+    QVERIFY(panel);
+    QVERIFY(panel->click(QStringLiteral("Impostazioni…")));
+    const QString window = desktop::waitForWindow(QStringLiteral("Saldora Credit — Impostazioni"));
+    QVERIFY(!window.isEmpty());
+    QVERIFY(desktop::activate(window));
+    QVERIFY(desktop::key(QStringLiteral("Return"))); // empty fields: the message sheet opens
+    QTRY_VERIFY(desktop::visibleWindows().size() >= 2);
+
+    QVERIFY(panel->click(QStringLiteral("Esci")));
+    QVERIFY(app.process()->waitForFinished(5000));
+    QCOMPARE(app.process()->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(app.process()->exitCode(), 0);
 }
 
 SALDORA_TEST_MAIN(TestSettingsEndToEnd)
