@@ -1,5 +1,4 @@
-#include "AppProcess.h"
-#include "Nginx.h"
+#include "PanelHarness.h"
 #include "TestMain.h"
 
 #include <QDeadlineTimer>
@@ -9,20 +8,11 @@
 
 using testsupport::AppProcess;
 using testsupport::Nginx;
+using testsupport::PanelHarness;
 
 namespace {
 
-const QString user = QStringLiteral("ada@example.com");
-const QString password = QStringLiteral("s3cr:et"); // a colon, which the plain htpasswd form would cut
-
-QByteArray configWith(const QString& email, const QString& apiKey)
-{
-    return QJsonDocument(QJsonObject{{QStringLiteral("email"), email},
-                                     {QStringLiteral("apiKey"), apiKey},
-                                     {QStringLiteral("refreshMinutes"), 60},
-                                     {QStringLiteral("currencySymbol"), QStringLiteral("€")}})
-        .toJson();
-}
+const QString user = PanelHarness::user;
 
 } // namespace
 
@@ -41,7 +31,7 @@ private:
 
 void TestCreditEndToEnd::initTestCase()
 {
-    m_nginx = std::make_unique<Nginx>(user, password);
+    m_nginx = std::make_unique<Nginx>(user, PanelHarness::password);
     QString why;
     QVERIFY2(m_nginx->start(&why), qPrintable(why));
 }
@@ -72,7 +62,7 @@ void TestCreditEndToEnd::theServerAcceptsTheConfiguredCredentials()
 {
     AppProcess app;
     app.setUserDefault(QStringLiteral("CreditEndpointURL"), m_nginx->url(QStringLiteral("/credit")).toString());
-    app.writeConfig(configWith(user, password));
+    app.writeConfig(PanelHarness::config());
     const int before = m_nginx->countOf("/credit", 200);
     app.start();
     QTRY_COMPARE_WITH_TIMEOUT(m_nginx->countOf("/credit", 200), before + 1, 10000);
@@ -83,7 +73,7 @@ void TestCreditEndToEnd::theServerRefusesWrongCredentials()
 {
     AppProcess app;
     app.setUserDefault(QStringLiteral("CreditEndpointURL"), m_nginx->url(QStringLiteral("/credit")).toString());
-    app.writeConfig(configWith(user, QStringLiteral("wrong")));
+    app.writeConfig(PanelHarness::config(QStringLiteral("wrong")));
     const int before = m_nginx->countOf("/credit", 401);
     app.start();
     QTRY_COMPARE_WITH_TIMEOUT(m_nginx->countOf("/credit", 401), before + 1, 10000);

@@ -1,49 +1,22 @@
-#include "AppProcess.h"
-#include "Nginx.h"
-#include "PanelReader.h"
-#include "PrivateBus.h"
+#include "PanelHarness.h"
 #include "TestMain.h"
-#include "TestWatcher.h"
 
-#include <QDBusConnectionInterface>
+#include <QDBusArgument>
 #include <QDBusObjectPath>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QRegularExpression>
 
 #include <memory>
 
 using testsupport::AppProcess;
 using testsupport::Nginx;
+using testsupport::PanelHarness;
 using testsupport::PanelReader;
-
-namespace {
-
-const QString user = QStringLiteral("ada@example.com");
-const QString password = QStringLiteral("s3cr:et");
-
-QByteArray configWith(const QString& apiKey)
-{
-    return QJsonDocument(QJsonObject{{QStringLiteral("email"), user},
-                                     {QStringLiteral("apiKey"), apiKey},
-                                     {QStringLiteral("refreshMinutes"), 60},
-                                     {QStringLiteral("currencySymbol"), QStringLiteral("€")}})
-        .toJson();
-}
-
-QString itemName(const QProcess* process)
-{
-    return QStringLiteral("org.kde.StatusNotifierItem-%1-1").arg(process->processId());
-}
-
-} // namespace
 
 class TestPanelEndToEnd : public QObject
 {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void cleanupTestCase();
 
     void firstStartAsksForTheConfiguration();
     void configuredStartShowsTheCredit();
@@ -54,54 +27,28 @@ private slots:
     void registersWithAWatcherThatComesLater();
 
 private:
-    // The unique name behind a well-known one, or "" while nobody owns it.
-    QString ownerOf(const QString& name) const { return m_connection->interface()->serviceOwner(name).value(); }
-    // Starts the application on the private bus, pointed at `server`, and waits for its item.
-    std::unique_ptr<PanelReader> launch(AppProcess& app, const Nginx& server);
+    // An nginx of the test's own, for a test that changes or stops it.
+    static std::unique_ptr<Nginx> ownServer();
 
-    std::unique_ptr<testsupport::PrivateBus> m_bus;
-    std::unique_ptr<QDBusConnection> m_connection;
-    std::unique_ptr<testsupport::TestWatcher> m_watcher;
-    std::unique_ptr<Nginx> m_nginx;
+    PanelHarness m_harness;
 };
 
 void TestPanelEndToEnd::initTestCase()
 {
-    m_bus = std::make_unique<testsupport::PrivateBus>();
-    QVERIFY2(m_bus->isRunning(), qPrintable(m_bus->error()));
-    m_connection = std::make_unique<QDBusConnection>(
-        QDBusConnection::connectToBus(m_bus->address(), QStringLiteral("panel-tests")));
-    QVERIFY(m_connection->isConnected());
-    m_watcher = std::make_unique<testsupport::TestWatcher>(*m_connection);
-    QVERIFY(m_watcher->appear());
-    m_nginx = std::make_unique<Nginx>(user, password);
     QString why;
-    QVERIFY2(m_nginx->start(&why), qPrintable(why));
+    QVERIFY2(m_harness.start(&why), qPrintable(why));
 }
 
-void TestPanelEndToEnd::cleanupTestCase()
+std::unique_ptr<Nginx> TestPanelEndToEnd::ownServer()
 {
-    m_watcher.reset();
-    m_connection.reset();
-    QDBusConnection::disconnectFromBus(QStringLiteral("panel-tests"));
-    m_bus.reset();
-}
-
-std::unique_ptr<PanelReader> TestPanelEndToEnd::launch(AppProcess& app, const Nginx& server)
-{
-    app.setEnvironment(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_bus->address());
-    app.setUserDefault(QStringLiteral("CreditEndpointURL"), server.url(QStringLiteral("/credit")).toString());
-    const QProcess* process = app.start();
-    const QString name = itemName(process);
-    if (!QTest::qWaitFor([&] { return m_watcher->registrations().contains(ownerOf(name)); }, 10000))
-        return nullptr;
-    return std::make_unique<PanelReader>(*m_connection, name);
+    auto server = std::make_unique<Nginx>(PanelHarness::user, PanelHarness::password);
+    return server->start() ? std::move(server) : nullptr;
 }
 
 void TestPanelEndToEnd::firstStartAsksForTheConfiguration()
 {
     AppProcess app;
-    const auto panel = launch(app, *m_nginx);
+    const auto panel = m_harness.launch(app);
     QVERIFY(panel);
     QTRY_COMPARE_WITH_TIMEOUT(panel->label(), QStringLiteral("⚠︎ Config"), 10000);
     QTRY_COMPARE(panel->menuLabels(),
@@ -130,15 +77,15 @@ void TestPanelEndToEnd::firstStartAsksForTheConfiguration()
 
 void TestPanelEndToEnd::configuredStartShowsTheCredit()
 {
-    testsupport::BusSignalRecorder item(*m_connection, QStringLiteral("/StatusNotifierItem"),
+    testsupport::BusSignalRecorder item(m_harness.bus(), QStringLiteral("/StatusNotifierItem"),
                                         QStringLiteral("org.kde.StatusNotifierItem"));
-    testsupport::BusSignalRecorder properties(*m_connection, QStringLiteral("/StatusNotifierItem"),
+    testsupport::BusSignalRecorder properties(m_harness.bus(), QStringLiteral("/StatusNotifierItem"),
                                               QStringLiteral("org.freedesktop.DBus.Properties"));
-    testsupport::BusSignalRecorder menu(*m_connection, QStringLiteral("/MenuBar"),
+    testsupport::BusSignalRecorder menu(m_harness.bus(), QStringLiteral("/MenuBar"),
                                         QStringLiteral("com.canonical.dbusmenu"));
     AppProcess app;
-    app.writeConfig(configWith(password));
-    const auto panel = launch(app, *m_nginx);
+    app.writeConfig(PanelHarness::config());
+    const auto panel = m_harness.launch(app);
     QVERIFY(panel);
     QTRY_COMPARE_WITH_TIMEOUT(panel->label(), QStringLiteral("€12.35"), 10000);
     QTRY_COMPARE(panel->menuLabels().value(0), QStringLiteral("Credito: €12.35"));
@@ -161,22 +108,21 @@ void TestPanelEndToEnd::configuredStartShowsTheCredit()
 void TestPanelEndToEnd::wrongCredentialsShowAnInvalidReply()
 {
     AppProcess app;
-    app.writeConfig(configWith(QStringLiteral("wrong")));
-    const auto panel = launch(app, *m_nginx);
+    app.writeConfig(PanelHarness::config(QStringLiteral("wrong")));
+    const auto panel = m_harness.launch(app);
     QVERIFY(panel);
     QTRY_COMPARE_WITH_TIMEOUT(panel->label(), QStringLiteral("⚠︎ Errore"), 10000);
     QTRY_COMPARE(panel->menuLabels().value(0), QStringLiteral("Risposta non valida"));
-    QVERIFY(m_nginx->countOf("/credit", 401) >= 1);
+    QVERIFY(m_harness.nginx().countOf("/credit", 401) >= 1);
 }
 
 void TestPanelEndToEnd::serverDownKeepsTheLastFigures()
 {
-    auto server = std::make_unique<Nginx>(user, password);
-    QString why;
-    QVERIFY2(server->start(&why), qPrintable(why));
+    auto server = ownServer();
+    QVERIFY(server);
     AppProcess app;
-    app.writeConfig(configWith(password));
-    const auto panel = launch(app, *server);
+    app.writeConfig(PanelHarness::config());
+    const auto panel = m_harness.launch(app, server.get());
     QVERIFY(panel);
     QTRY_COMPARE_WITH_TIMEOUT(panel->label(), QStringLiteral("€12.35"), 10000);
     QTRY_COMPARE(panel->menuLabels().value(1), QStringLiteral("Preciso: €12.34568"));
@@ -192,12 +138,11 @@ void TestPanelEndToEnd::serverDownKeepsTheLastFigures()
 
 void TestPanelEndToEnd::refreshNowAsksAgain()
 {
-    auto server = std::make_unique<Nginx>(user, password);
-    QString why;
-    QVERIFY2(server->start(&why), qPrintable(why));
+    auto server = ownServer();
+    QVERIFY(server);
     AppProcess app;
-    app.writeConfig(configWith(password));
-    const auto panel = launch(app, *server);
+    app.writeConfig(PanelHarness::config());
+    const auto panel = m_harness.launch(app, server.get());
     QVERIFY(panel);
     QTRY_COMPARE_WITH_TIMEOUT(panel->label(), QStringLiteral("€12.35"), 10000);
 
@@ -212,7 +157,7 @@ void TestPanelEndToEnd::refreshNowAsksAgain()
 void TestPanelEndToEnd::quitEndsTheProcessAtOnce()
 {
     AppProcess app;
-    const auto panel = launch(app, *m_nginx);
+    const auto panel = m_harness.launch(app);
     QVERIFY(panel);
     // The click is answered before the process ends.
     QVERIFY(panel->click(QStringLiteral("Esci")));
@@ -223,25 +168,23 @@ void TestPanelEndToEnd::quitEndsTheProcessAtOnce()
 
 void TestPanelEndToEnd::registersWithAWatcherThatComesLater()
 {
-    m_watcher->disappear();
+    testsupport::TestWatcher& watcher = m_harness.watcher();
+    watcher.disappear();
     AppProcess app;
-    app.setEnvironment(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_bus->address());
-    const QProcess* process = app.start();
-    const QString name = itemName(process);
     // The item is on the bus, waiting for a panel.
-    QTRY_VERIFY_WITH_TIMEOUT(m_connection->interface()->isServiceRegistered(name), 10000);
-    PanelReader panel(*m_connection, name);
-    QTRY_COMPARE(panel.label(), QStringLiteral("⚠︎ Config"));
-    const QString owner = ownerOf(name);
-    QCOMPARE(m_watcher->registrations().count(owner), 0);
+    const auto panel = m_harness.launch(app, nullptr, false);
+    QVERIFY(panel);
+    QTRY_COMPARE(panel->label(), QStringLiteral("⚠︎ Config"));
+    const QString owner = m_harness.ownerOf(panel->name());
+    QCOMPARE(watcher.registrations().count(owner), 0);
 
-    QVERIFY(m_watcher->appear());
-    QTRY_COMPARE(m_watcher->registrations().count(owner), 1);
+    QVERIFY(watcher.appear());
+    QTRY_COMPARE(watcher.registrations().count(owner), 1);
 
     // A panel that restarts gets the item again.
-    m_watcher->disappear();
-    QVERIFY(m_watcher->appear());
-    QTRY_COMPARE(m_watcher->registrations().count(owner), 2);
+    watcher.disappear();
+    QVERIFY(watcher.appear());
+    QTRY_COMPARE(watcher.registrations().count(owner), 2);
 }
 
 SALDORA_TEST_MAIN(TestPanelEndToEnd)

@@ -24,6 +24,7 @@ public:
 
     PanelReader(const QDBusConnection& bus, const QString& itemName) : m_bus(bus), m_name(itemName) {}
 
+    QString name() const { return m_name; }
     QString label() const;
     QString toolTipTitle() const;
     QString toolTipText() const;
