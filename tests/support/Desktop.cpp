@@ -46,9 +46,14 @@ QString waitForWindow(const QString& title, int timeoutMs)
 
 bool activate(const QString& window)
 {
-    bool ok = false;
-    run({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window}, &ok);
-    return ok;
+    // Fails until the window manager is up, which may still be starting with the display.
+    return QTest::qWaitFor(
+        [&] {
+            bool ok = false;
+            run({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window}, &ok);
+            return ok;
+        },
+        10000);
 }
 
 bool type(const QString& text)
