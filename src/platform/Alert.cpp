@@ -2,7 +2,9 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 #include <memory>
@@ -13,12 +15,36 @@ namespace {
 
 std::function<int(const AlertSpec&)> responder;
 
+// The application-modal alerts running now, innermost last; an empty pointer stands for an alert answered
+// by the test responder.
+QList<QPointer<QMessageBox>> running;
+
+class RunningAlert
+{
+public:
+    explicit RunningAlert(QMessageBox* box) { running.append(box); }
+    ~RunningAlert() { running.removeLast(); }
+    RunningAlert(const RunningAlert&) = delete;
+    RunningAlert& operator=(const RunningAlert&) = delete;
+};
+
+void bringToFront(QWidget* window)
+{
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
 QMessageBox* build(const AlertSpec& alert, QWidget* parent, QList<QAbstractButton*>& buttons)
 {
     auto* box = new QMessageBox(parent);
     box->setWindowTitle(QCoreApplication::applicationName());
+    // Texts may come from outside (a release's notes): never read them as markup or links.
+    box->setTextFormat(Qt::PlainText);
     box->setText(alert.messageText);
     box->setInformativeText(alert.informativeText);
+    if (auto* informative = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+        informative->setTextFormat(Qt::PlainText);
     if (!alert.icon.isNull())
         box->setIconPixmap(alert.icon.pixmap(64, 64));
     else
@@ -40,19 +66,34 @@ QMessageBox* build(const AlertSpec& alert, QWidget* parent, QList<QAbstractButto
 
 int Alert::runModal(const AlertSpec& alert)
 {
-    if (responder)
+    if (responder) {
+        const RunningAlert runningAlert(nullptr);
         return responder(alert);
+    }
     QList<QAbstractButton*> buttons;
     std::unique_ptr<QMessageBox> box(build(alert, nullptr, buttons));
     box->setWindowModality(Qt::ApplicationModal);
-    box->show();
-    box->raise();
-    box->activateWindow();
+    const RunningAlert runningAlert(box.get());
+    bringToFront(box.get());
     box->exec();
     const qsizetype index = buttons.indexOf(box->clickedButton());
     if (index < 0)
         return buttons.size() > 1 ? secondButton : firstButton;
     return firstButton + int(index);
+}
+
+bool Alert::isRunning()
+{
+    return !running.isEmpty();
+}
+
+bool Alert::bringRunningToFront()
+{
+    if (running.isEmpty())
+        return false;
+    if (QMessageBox* box = running.last())
+        bringToFront(box);
+    return true;
 }
 
 void Alert::beginSheet(const AlertSpec& alert, QWidget* window)

@@ -22,7 +22,7 @@ struct AlertSpec
     bool openedByItself = false; // no user action opened it: keep it above the focused window
 };
 
-// A message box titled with the application's name.
+// A message box titled with the application's name. Its texts are shown as plain text, as they are.
 class Alert
 {
 public:
@@ -35,11 +35,17 @@ public:
     // first when it has only one. With no buttons given, it shows one "OK".
     static int runModal(const AlertSpec& alert);
 
+    // Whether an application-modal alert is running now.
+    static bool isRunning();
+    // Raises the application-modal alert that runs now (the innermost one) above every other window and
+    // gives it the keyboard; false when none runs.
+    static bool bringRunningToFront();
+
     // Window-modal on `window` (a sheet); returns at once, and nothing is told of the answer.
     static void beginSheet(const AlertSpec& alert, QWidget* window);
 
-    // For tests: answers every runModal() without showing anything; an empty function restores the real
-    // boxes.
+    // For tests: answers every runModal() without showing anything (the alert counts as running while the
+    // responder runs); an empty function restores the real boxes.
     static void setResponder(std::function<int(const AlertSpec&)> responder);
 };
 

@@ -12,4 +12,9 @@ std::optional<QString> resourcePath(const QString& name, const QString& extensio
     return path;
 }
 
+QIcon applicationIcon()
+{
+    return QIcon(QStringLiteral(":/saldora-credit.png"));
+}
+
 } // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QString>
 
 #include <optional>
@@ -8,5 +9,8 @@ namespace platform {
 
 // The path of the application's own resource `name`.`extension`, or nothing when it has none.
 std::optional<QString> resourcePath(const QString& name, const QString& extension);
+
+// The application's own icon (a coin marked S), for its windows and alerts.
+QIcon applicationIcon();
 
 } // namespace platform

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QUrl>
 
 namespace testsupport {
 
@@ -21,6 +22,10 @@ AppProcess::AppProcess() : m_environment(QProcessEnvironment::systemEnvironment(
     m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     // Never the user's own session bus; a test that needs one gives its private bus.
     m_environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent"));
+    // The update check made at launch reads a manifest that is not there, and stays silent, instead of
+    // asking the real release server; a test of updates sets a manifest of its own.
+    setUserDefault(QStringLiteral("UpdateManifestURL"),
+                   QUrl::fromLocalFile(root + QStringLiteral("/no-manifest.json")).toString());
 }
 
 AppProcess::~AppProcess()
