@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QDir>
+#include <QSettings>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QTest>
 
 #include <cstdlib>
@@ -24,6 +26,11 @@ public:
         ::setenv("XDG_CACHE_HOME", (root + "/cache").constData(), 1);
         ::setenv("XDG_RUNTIME_DIR", (root + "/runtime").constData(), 1);
         QDir().mkpath(m_dir.path() + QStringLiteral("/runtime"));
+        // An update check in a test reads a manifest that is not there, never the real release server;
+        // tests of updates set a manifest of their own.
+        QSettings(m_dir.path() + QStringLiteral("/config/Saldora/Saldora Credit.conf"), QSettings::IniFormat)
+            .setValue(QStringLiteral("UpdateManifestURL"),
+                      QUrl::fromLocalFile(m_dir.path() + QStringLiteral("/no-manifest.json")).toString());
         QFile::setPermissions(m_dir.path() + QStringLiteral("/runtime"),
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
