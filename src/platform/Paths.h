@@ -10,4 +10,12 @@ QString userConfigFolder();
 // The per-session runtime folder ($XDG_RUNTIME_DIR).
 QString runtimeFolder();
 
+// The user's home folder ($HOME).
+QString homeFolder();
+
+// `path` as people write it: with `home` shown as "~" when `path` is `home` or lies inside it (a
+// whole-folder match: "/home/alice" is not inside "/home/al"). Other paths come back unchanged, and so does
+// every path when `home` is empty or the root folder.
+QString withHomeAsTilde(const QString& path, const QString& home = homeFolder());
+
 } // namespace platform

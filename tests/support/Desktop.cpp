@@ -1,6 +1,7 @@
 #include "Desktop.h"
 
 #include <QDeadlineTimer>
+#include <QHash>
 #include <QProcess>
 #include <QTest>
 
@@ -66,9 +67,50 @@ bool type(const QString& text)
 bool key(const QString& keys)
 {
     bool ok = false;
-    run(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("20")}
-            + keys.split(u' ', Qt::SkipEmptyParts),
+    run(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("20")} +
+            keys.split(u' ', Qt::SkipEmptyParts),
         &ok);
+    return ok;
+}
+
+QRect geometry(const QString& window)
+{
+    bool ok = false;
+    const QString shell = run({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window}, &ok);
+    QHash<QString, int> values;
+    for (const QString& line : shell.split(u'\n')) {
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals > 0)
+            values.insert(line.left(equals), line.mid(equals + 1).toInt());
+    }
+    if (!ok || !values.contains(QStringLiteral("WIDTH")))
+        return {};
+    return {values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")),
+            values.value(QStringLiteral("WIDTH")), values.value(QStringLiteral("HEIGHT"))};
+}
+
+bool pointTo(const QString& window, const QPoint& point)
+{
+    bool ok = false;
+    run({QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("--window"), window,
+         QString::number(point.x()), QString::number(point.y())},
+        &ok);
+    return ok;
+}
+
+bool pointBy(const QPoint& offset)
+{
+    bool ok = false;
+    run({QStringLiteral("mousemove_relative"), QStringLiteral("--sync"), QStringLiteral("--"),
+         QString::number(offset.x()), QString::number(offset.y())},
+        &ok);
+    return ok;
+}
+
+bool leftButton(bool down)
+{
+    bool ok = false;
+    run({down ? QStringLiteral("mousedown") : QStringLiteral("mouseup"), QStringLiteral("1")}, &ok);
     return ok;
 }
 

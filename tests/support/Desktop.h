@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +21,12 @@ bool activate(const QString& window);
 bool type(const QString& text);
 // Keys as xdotool names them, one after another: "Return", "Tab ctrl+a".
 bool key(const QString& keys);
+// Where the window stands on the screen and its size, without the frame; invalid if unknown.
+QRect geometry(const QString& window);
+// The pointer: moved to a point of a window, moved by an offset, its left button pressed or released.
+bool pointTo(const QString& window, const QPoint& point);
+bool pointBy(const QPoint& offset);
+bool leftButton(bool down);
 
 } // namespace desktop
 

@@ -1,0 +1,64 @@
+#include "TestMain.h"
+#include "platform/Paths.h"
+
+class TestPaths : public QObject
+{
+    Q_OBJECT
+private slots:
+    void writesTheHomeFolderAsTilde_data();
+    void writesTheHomeFolderAsTilde();
+};
+
+void TestPaths::writesTheHomeFolderAsTilde_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("home");
+    QTest::addColumn<QString>("expected");
+    QTest::addRow("inside home") << "/home/al/.config/Saldora Credit"
+                                 << "/home/al"
+                                 << "~/.config/Saldora Credit";
+    QTest::addRow("home itself") << "/home/al"
+                                 << "/home/al"
+                                 << "~";
+    QTest::addRow("home itself, with a slash") << "/home/al/"
+                                               << "/home/al"
+                                               << "~/";
+    QTest::addRow("home written with a slash") << "/home/al/.config"
+                                               << "/home/al/"
+                                               << "~/.config";
+    QTest::addRow("a sibling that starts like home") << "/home/alice/.config"
+                                                     << "/home/al"
+                                                     << "/home/alice/.config";
+    QTest::addRow("home's parent") << "/home"
+                                   << "/home/al"
+                                   << "/home";
+    QTest::addRow("outside home") << "/srv/config/Saldora Credit"
+                                  << "/home/al"
+                                  << "/srv/config/Saldora Credit";
+    QTest::addRow("home in the middle") << "/mnt/home/al/x"
+                                        << "/home/al"
+                                        << "/mnt/home/al/x";
+    QTest::addRow("another case") << "/Home/Al/.config"
+                                  << "/home/al"
+                                  << "/Home/Al/.config";
+    QTest::addRow("spaces in home") << "/home/a l/.config"
+                                    << "/home/a l"
+                                    << "~/.config";
+    QTest::addRow("home is the root") << "/etc/x"
+                                      << "/"
+                                      << "/etc/x";
+    QTest::addRow("no home") << "/etc/x"
+                             << ""
+                             << "/etc/x";
+}
+
+void TestPaths::writesTheHomeFolderAsTilde()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, home);
+    QFETCH(QString, expected);
+    QCOMPARE(platform::withHomeAsTilde(path, home), expected);
+}
+
+SALDORA_TEST_MAIN(TestPaths)
+#include "tst_paths.moc"
