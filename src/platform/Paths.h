@@ -10,4 +10,8 @@ QString userConfigFolder();
 // The per-session runtime folder ($XDG_RUNTIME_DIR).
 QString runtimeFolder();
 
+// The user's Downloads folder (XDG user directories), made when it is missing; the home folder itself
+// when it cannot be made.
+QString downloadsFolder();
+
 } // namespace platform
