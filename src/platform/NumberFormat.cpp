@@ -1,5 +1,7 @@
 #include "platform/NumberFormat.h"
 
+#include <QLocale>
+
 #include <array>
 #include <charconv>
 
@@ -14,6 +16,11 @@ QString formatFixed(double value, int decimals)
     if (result.ec != std::errc())
         return {};
     return QString::fromLatin1(buffer.data(), result.ptr - buffer.data());
+}
+
+QString formatByteCount(qint64 bytes)
+{
+    return QLocale(QLocale::Italian, QLocale::Italy).formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat);
 }
 
 } // namespace platform

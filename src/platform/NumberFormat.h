@@ -9,4 +9,7 @@ namespace platform {
 // process locale.
 QString formatFixed(double value, int decimals);
 
+// A size in bytes as a reader takes it in, in Italian with decimal units: "3,2 MB", "48,5 MB".
+QString formatByteCount(qint64 bytes);
+
 } // namespace platform
