@@ -12,8 +12,8 @@ namespace platform {
 
 namespace {
 
-// What Qt holds of the body before we write it out, and what we read at a time. The total stays small
-// whatever the size of the image; larger pieces would not make the transfer faster.
+// What Qt may hold of the body before we take it, and what we take at a time: enough for the transfer to
+// run at full speed on loopback, and little enough that memory stays flat whatever the size of the image.
 constexpr qint64 readBufferBytes = 1024 * 1024;
 constexpr size_t chunkBytes = 256 * 1024;
 
