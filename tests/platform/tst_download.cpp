@@ -223,7 +223,8 @@ void TestDownload::transferFailuresLeaveNothing()
         server.enqueue(
             {.status = 200, .body = imageOf(200 * 1024), .behaviour = TestHttpServer::Behaviour(behaviour)});
     platform::DownloadRequest request = requestFor(url);
-    request.transferTimeout = std::chrono::milliseconds(400);
+    if (expected == QLatin1String("Operazione di rete scaduta"))
+        request.transferTimeout = std::chrono::milliseconds(400);
     request.fileKind = kind;
     Run run(request);
     run.start();

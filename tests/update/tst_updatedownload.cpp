@@ -202,7 +202,8 @@ void TestUpdateDownload::failuresOfferTheBrowser()
     QFETCH(QString, message);
     m_server->enqueue(
         {.status = status, .body = imageOf(200 * 1024), .behaviour = TestHttpServer::Behaviour(behaviour)});
-    m_download->setTransferTimeout(std::chrono::milliseconds(400));
+    if (behaviour == int(TestHttpServer::Behaviour::stallMidBody))
+        m_download->setTransferTimeout(std::chrono::milliseconds(400));
     m_answer = platform::Alert::firstButton; // "Apri nel browser"
     const UpdateDownload::Release release = releaseAt(QStringLiteral("/Image.dmg"), sha256);
     m_download->download(release);
