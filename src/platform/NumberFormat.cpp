@@ -1,5 +1,7 @@
 #include "platform/NumberFormat.h"
 
+#include <QLocale>
+
 #include <array>
 #include <cerrno>
 #include <charconv>
@@ -69,6 +71,10 @@ std::optional<double> parseDouble(const QString& text)
     if (errno == ERANGE || end != bytes.constData() + bytes.size())
         return std::nullopt;
     return value;
+
+QString formatByteCount(qint64 bytes)
+{
+    return QLocale(QLocale::Italian, QLocale::Italy).formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat);
 }
 
 } // namespace platform

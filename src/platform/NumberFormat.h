@@ -23,4 +23,7 @@ QString formatShortest(double value);
 // range error).
 std::optional<double> parseDouble(const QString& text);
 
+// A size in bytes as a reader takes it in, in Italian with decimal units: "3,2 MB", "48,5 MB".
+QString formatByteCount(qint64 bytes);
+
 } // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/Paths.h"
 
+#include "platform/Files.h"
+
 #include <QDir>
 #include <QStandardPaths>
 
@@ -31,6 +33,15 @@ QString withHomeAsTilde(const QString& path, const QString& home)
     if (!rest.isEmpty() && !rest.startsWith(u'/'))
         return path;
     return u'~' + rest;
+}
+
+QString downloadsFolder()
+{
+    // Qt names ~/Downloads even where no such folder exists.
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    if (!folder.isEmpty() && makeFolders(folder, 0755))
+        return folder;
+    return QDir::homePath();
 }
 
 } // namespace platform

@@ -18,4 +18,8 @@ QString homeFolder();
 // every path when `home` is empty or the root folder.
 QString withHomeAsTilde(const QString& path, const QString& home = homeFolder());
 
+// The user's Downloads folder (XDG user directories), made when it is missing; the home folder itself
+// when it cannot be made.
+QString downloadsFolder();
+
 } // namespace platform

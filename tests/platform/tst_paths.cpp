@@ -1,12 +1,18 @@
 #include "TestMain.h"
 #include "platform/Paths.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 class TestPaths : public QObject
 {
     Q_OBJECT
 private slots:
     void writesTheHomeFolderAsTilde_data();
     void writesTheHomeFolderAsTilde();
+    void downloadsFolderIsMadeWhenMissing();
+    void downloadsFolderFallsBackToTheHomeFolder();
 };
 
 void TestPaths::writesTheHomeFolderAsTilde_data()
@@ -58,6 +64,25 @@ void TestPaths::writesTheHomeFolderAsTilde()
     QFETCH(QString, home);
     QFETCH(QString, expected);
     QCOMPARE(platform::withHomeAsTilde(path, home), expected);
+}
+
+void TestPaths::downloadsFolderIsMadeWhenMissing()
+{
+    const QString expected = QDir::homePath() + QStringLiteral("/Downloads");
+    QDir(expected).removeRecursively();
+    QCOMPARE(platform::downloadsFolder(), expected);
+    QVERIFY(QFileInfo(expected).isDir());
+}
+
+void TestPaths::downloadsFolderFallsBackToTheHomeFolder()
+{
+    const QString blocked = QDir::homePath() + QStringLiteral("/Downloads");
+    QDir(blocked).removeRecursively();
+    QFile file(blocked); // a file where the folder should be
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QCOMPARE(platform::downloadsFolder(), QDir::homePath());
+    QVERIFY(QFile::remove(blocked));
 }
 
 SALDORA_TEST_MAIN(TestPaths)

@@ -3,6 +3,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <sys/socket.h>
+
 namespace testsupport {
 
 TestHttpServer::TestHttpServer(QObject* parent) : QObject(parent)
@@ -52,15 +54,47 @@ void TestHttpServer::onReadable(QTcpSocket* socket)
     if (response.behaviour == Behaviour::hang)
         return;
     QTimer::singleShot(response.delayMs, socket, [socket, response] {
+        const QByteArray length =
+            response.behaviour == Behaviour::chunked
+                ? QByteArray("Transfer-Encoding: chunked\r\n")
+                : "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
         QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + " Status\r\n"
-                          "Content-Type: application/json\r\n"
-                          "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n"
+                          "Content-Type: application/json\r\n" + length +
                           "Connection: close\r\n" + response.extraHeaders + "\r\n";
-        if (response.behaviour == Behaviour::dropMidBody) {
+        const QByteArray half = response.body.left(response.body.size() / 2);
+        switch (response.behaviour) {
+        case Behaviour::dropMidBody:
             // The announced length is never reached: the client sees the connection end mid-body.
-            socket->write(head + response.body.left(response.body.size() / 2));
+            socket->write(head + half);
             socket->disconnectFromHost();
             return;
+        case Behaviour::stallMidBody:
+            socket->write(head + half);
+            return;
+        case Behaviour::resetMidBody:
+            socket->write(head + half);
+            socket->flush();
+            // A zero linger time makes the close a reset instead of an orderly end.
+            {
+                const linger reset{1, 0};
+                ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+            }
+            socket->abort();
+            return;
+        case Behaviour::chunked: {
+            // A few chunks of uneven size, then the last, empty one.
+            QByteArray body;
+            for (qsizetype at = 0, size = 1; at < response.body.size(); at += size, size = size * 3 + 1) {
+                const QByteArray chunk = response.body.mid(at, size);
+                body += QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n";
+            }
+            socket->write(head + body + "0\r\n\r\n");
+            socket->disconnectFromHost();
+            return;
+        }
+        case Behaviour::answer:
+        case Behaviour::hang:
+            break;
         }
         socket->write(head + response.body);
         socket->disconnectFromHost();

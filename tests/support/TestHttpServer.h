@@ -21,6 +21,9 @@ public:
         answer,        // the whole response
         dropMidBody,   // status line, headers announcing the full length, half the body, then close
         hang,          // read the request, never answer
+        chunked,       // the whole body in chunked transfer coding, without a Content-Length
+        stallMidBody,  // status line, headers announcing the full length, half the body, then silence
+        resetMidBody,  // status line, headers announcing the full length, half the body, then a reset
     };
     struct Response
     {
