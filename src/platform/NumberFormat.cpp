@@ -71,6 +71,7 @@ std::optional<double> parseDouble(const QString& text)
     if (errno == ERANGE || end != bytes.constData() + bytes.size())
         return std::nullopt;
     return value;
+}
 
 QString formatByteCount(qint64 bytes)
 {
