@@ -6,6 +6,10 @@
 #include "platform/MainQueue.h"
 #include "platform/Resources.h"
 #include "platform/UserDefaults.h"
+#include "update/DownloadProgressWindow.h"
+#include "update/UpdateDownload.h"
+
+#include <QDialog>
 
 namespace {
 
@@ -131,15 +135,24 @@ int UpdateChecker::runAlert(platform::AlertSpec alert)
 bool UpdateChecker::isUpdateWindowOpen() const
 {
     // Update alerts are the application's only application-modal alerts.
-    return platform::Alert::isRunning();
+    return platform::Alert::isRunning() || UpdateDownload::shared().isDownloading();
 }
 
 bool UpdateChecker::bringUpdateWindowToFront()
 {
-    return platform::Alert::bringRunningToFront();
+    if (platform::Alert::bringRunningToFront())
+        return true;
+    if (DownloadProgressWindow* progress = UpdateDownload::shared().progress()) {
+        progress->window()->raise();
+        progress->window()->activateWindow();
+        return true;
+    }
+    return UpdateDownload::shared().isDownloading();
 }
 
-void UpdateChecker::download(const Release&)
+void UpdateChecker::download(const Release& release)
 {
-    // Downloading is not built yet: "Scarica" ends here.
+    // A second start while a download runs is ignored there.
+    UpdateDownload::shared().download(
+        {.version = release.version, .url = release.url, .sha256 = release.sha256, .size = release.size});
 }

@@ -2,10 +2,13 @@
 #include "PanelHarness.h"
 #include "TestMain.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
+#include <QUrl>
 
 using testsupport::AppProcess;
 using testsupport::PanelHarness;
@@ -15,6 +18,30 @@ namespace {
 
 const QString manifestPath = QStringLiteral("/saldora-credit/latest.json");
 const QString alertTitle = QStringLiteral("Saldora Credit");
+const QString imagePath = QStringLiteral("/saldora-credit/Saldora-Credit-99.0.dmg");
+
+// A folder holding an xdg-open that only writes down what it was asked to open.
+class RecordingOpener
+{
+public:
+    RecordingOpener()
+    {
+        QFile script(m_dir.path() + QStringLiteral("/xdg-open"));
+        script.open(QIODevice::WriteOnly);
+        script.write("#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"$(dirname \"$0\")/opened\"\n");
+        script.close();
+        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    QString folder() const { return m_dir.path(); }
+    QString opened() const
+    {
+        QFile log(m_dir.path() + QStringLiteral("/opened"));
+        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()).trimmed() : QString();
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
 
 } // namespace
 
@@ -28,9 +55,13 @@ private slots:
     void upToDateAlertClosesWithReturnAndEscape();
     void anOpenAlertIsRaisedNotRepeated();
     void quitEndsTheProcessWhileAnAlertIsOpen();
+    void escapeOnTheOfferDownloadsNothing();
+    void returnOnTheOfferPlacesTheVerifiedImageAndOpensIt();
 
 private:
-    void publish(const QString& version, qint64 build);
+    void publish(const QString& version, qint64 build, const QJsonObject& extra = {});
+    // An image on the server, published with its digest and size.
+    QByteArray publishImage();
     std::unique_ptr<testsupport::PanelReader> launch(AppProcess& app);
 
     PanelHarness m_harness;
@@ -43,16 +74,34 @@ void TestUpdatesEndToEnd::initTestCase()
     QVERIFY2(m_harness.start(&why), qPrintable(why));
 }
 
-void TestUpdatesEndToEnd::publish(const QString& version, qint64 build)
+void TestUpdatesEndToEnd::publish(const QString& version, qint64 build, const QJsonObject& extra)
 {
     const QString folder = m_harness.nginx().wwwFolder() + QStringLiteral("/saldora-credit");
     QDir().mkpath(folder);
+    QJsonObject manifest{{QStringLiteral("version"), version},
+                         {QStringLiteral("build"), build},
+                         {QStringLiteral("url"), m_harness.nginx().url(imagePath).toString()}};
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        manifest.insert(it.key(), it.value());
     QFile file(folder + QStringLiteral("/latest.json"));
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(QJsonDocument(QJsonObject{{QStringLiteral("version"), version},
-                                         {QStringLiteral("build"), build},
-                                         {QStringLiteral("url"), m_harness.nginx().url(QStringLiteral("/saldora-credit/image.dmg")).toString()}})
-                   .toJson());
+    file.write(QJsonDocument(manifest).toJson());
+}
+
+QByteArray TestUpdatesEndToEnd::publishImage()
+{
+    QByteArray image(3 * 1024 * 1024, '\0');
+    for (qsizetype i = 0; i < image.size(); ++i)
+        image[i] = char((i * 7919) >> 5);
+    QFile file(m_harness.nginx().wwwFolder() + imagePath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return {};
+    file.write(image);
+    publish(QStringLiteral("99.0"), 9999,
+            {{QStringLiteral("sha256"),
+              QString::fromLatin1(QCryptographicHash::hash(image, QCryptographicHash::Sha256).toHex())},
+             {QStringLiteral("size"), image.size()}});
+    return image;
 }
 
 std::unique_ptr<testsupport::PanelReader> TestUpdatesEndToEnd::launch(AppProcess& app)
@@ -123,6 +172,53 @@ void TestUpdatesEndToEnd::quitEndsTheProcessWhileAnAlertIsOpen()
     QVERIFY(app.process()->waitForFinished(5000));
     QCOMPARE(app.process()->exitStatus(), QProcess::NormalExit);
     QCOMPARE(app.process()->exitCode(), 0);
+}
+
+void TestUpdatesEndToEnd::escapeOnTheOfferDownloadsNothing()
+{
+    QVERIFY(!publishImage().isEmpty());
+    AppProcess app;
+    const auto panel = launch(app);
+    QVERIFY(panel);
+    QVERIFY(panel->click(QStringLiteral("Controlla aggiornamenti…")));
+    const QString offer = desktop::waitForWindow(alertTitle);
+    QVERIFY(!offer.isEmpty());
+    QVERIFY(desktop::activate(offer));
+    QVERIFY(desktop::key(QStringLiteral("Escape"))); // "Più tardi"
+    QTRY_VERIFY(desktop::waitForWindow(alertTitle, 0).isEmpty());
+    QTest::qWait(300);
+    QCOMPARE(m_harness.nginx().countOf(imagePath.toUtf8(), 200), 0);
+    QVERIFY(!QDir(app.home() + QStringLiteral("/Downloads")).exists()
+            || QDir(app.home() + QStringLiteral("/Downloads")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}
+
+void TestUpdatesEndToEnd::returnOnTheOfferPlacesTheVerifiedImageAndOpensIt()
+{
+    const QByteArray image = publishImage();
+    QVERIFY(!image.isEmpty());
+    RecordingOpener opener;
+    AppProcess app;
+    app.setEnvironment(QStringLiteral("PATH"), opener.folder() + u':' + qEnvironmentVariable("PATH"));
+    const auto panel = launch(app);
+    QVERIFY(panel);
+    QVERIFY(panel->click(QStringLiteral("Controlla aggiornamenti…")));
+    const QString offer = desktop::waitForWindow(alertTitle);
+    QVERIFY(!offer.isEmpty());
+    QVERIFY(desktop::activate(offer));
+    QVERIFY(desktop::key(QStringLiteral("Return"))); // "Scarica"
+
+    const QString placed = app.home() + QStringLiteral("/Downloads/Saldora-Credit-99.0.dmg");
+    QTRY_VERIFY_WITH_TIMEOUT(!opener.opened().isEmpty(), 20000);
+    QCOMPARE(QUrl(opener.opened()).toLocalFile().isEmpty() ? opener.opened() : QUrl(opener.opened()).toLocalFile(),
+             placed);
+    QFile file(placed);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll() == image);
+    QCOMPARE(file.permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    QCOMPARE(QDir(app.home() + QStringLiteral("/Downloads")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("Saldora-Credit-99.0.dmg")});
+    QCOMPARE(m_harness.nginx().countOf(imagePath.toUtf8(), 200), 1);
 }
 
 SALDORA_TEST_MAIN(TestUpdatesEndToEnd)
