@@ -12,7 +12,7 @@ PACKAGES="
   dbus dbus-x11 xdg-utils
   nginx
   xvfb xauth openbox xdotool trayer
-  locales
+  locales fonts-dejavu-core
 "
 
 missing=
