@@ -1,5 +1,7 @@
 #include "platform/Http.h"
 
+#include "platform/NetworkErrors.h"
+
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -12,32 +14,12 @@ namespace platform {
 
 namespace {
 
-// Qt also reports 4xx and 5xx statuses as reply errors. Those in these ranges only describe the status;
-// every other error is a failure of the transfer, even when a status line had already arrived (a
-// connection closed in the middle of the body).
-bool describesHttpStatus(QNetworkReply::NetworkError error)
-{
-    return (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError)
-           || (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
-}
-
-QString describeTransportError(const QNetworkReply& reply)
-{
-    // Qt ends a request whose transfer time-out expired as if it had been cancelled; nothing in this
-    // process cancels a data request, so the cancellation is the time-out.
-    if (reply.error() == QNetworkReply::OperationCanceledError || reply.error() == QNetworkReply::TimeoutError)
-        return QStringLiteral("Operazione di rete scaduta");
-    return reply.errorString();
-}
-
 HttpReply replyOf(QNetworkReply& reply)
 {
     HttpReply result;
-    const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (status.isValid())
-        result.status = status.toInt();
-    const QNetworkReply::NetworkError error = reply.error();
-    if (error != QNetworkReply::NoError && (!result.status || !describesHttpStatus(error))) {
+    result.status = httpStatusOf(reply);
+    // Nothing in this process cancels a data request, so a cancellation is the transfer time-out.
+    if (isTransportError(reply.error(), result.status)) {
         result.error = describeTransportError(reply);
         return result;
     }

@@ -38,10 +38,10 @@ RepeatingTimer::RepeatingTimer(double intervalSeconds, std::function<void()> blo
     m_fd = ::timerfd_create(CLOCK_BOOTTIME, TFD_NONBLOCK | TFD_CLOEXEC);
     if (m_fd < 0)
         return;
-    itimerspec spec{};
-    spec.it_value = toTimespec(intervalSeconds);
-    spec.it_interval = spec.it_value;
-    if (::timerfd_settime(m_fd, 0, &spec, nullptr) != 0) {
+    itimerspec setting{};
+    setting.it_value = toTimespec(intervalSeconds);
+    setting.it_interval = setting.it_value;
+    if (::timerfd_settime(m_fd, 0, &setting, nullptr) != 0) {
         ::close(m_fd);
         m_fd = -1;
         return;

@@ -161,9 +161,7 @@ void TestPanelEndToEnd::quitEndsTheProcessAtOnce()
     QVERIFY(panel);
     // The click is answered before the process ends.
     QVERIFY(panel->click(QStringLiteral("Esci")));
-    QVERIFY(app.process()->waitForFinished(5000));
-    QCOMPARE(app.process()->exitStatus(), QProcess::NormalExit);
-    QCOMPARE(app.process()->exitCode(), 0);
+    QVERIFY(app.exitsCleanly());
 }
 
 void TestPanelEndToEnd::registersWithAWatcherThatComesLater()

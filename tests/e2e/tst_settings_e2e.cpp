@@ -112,9 +112,7 @@ void TestSettingsEndToEnd::quitEndsTheProcessWithTheWindowAndASheetOpen()
     QTRY_VERIFY(desktop::visibleWindows().size() >= 2);
 
     QVERIFY(panel->click(QStringLiteral("Esci")));
-    QVERIFY(app.process()->waitForFinished(5000));
-    QCOMPARE(app.process()->exitStatus(), QProcess::NormalExit);
-    QCOMPARE(app.process()->exitCode(), 0);
+    QVERIFY(app.exitsCleanly());
 }
 
 SALDORA_TEST_MAIN(TestSettingsEndToEnd)

@@ -62,6 +62,8 @@ private:
     void publish(const QString& version, qint64 build, const QJsonObject& extra = {});
     // An image on the server, published with its digest and size.
     QByteArray publishImage();
+    // Chooses "Controlla aggiornamenti…" and waits for the alert that answers: its window, or "".
+    static QString checkManually(const testsupport::PanelReader& panel);
     std::unique_ptr<testsupport::PanelReader> launch(AppProcess& app);
 
     PanelHarness m_harness;
@@ -110,6 +112,13 @@ std::unique_ptr<testsupport::PanelReader> TestUpdatesEndToEnd::launch(AppProcess
     return m_harness.launch(app, nullptr, true, QStringLiteral("xcb"));
 }
 
+QString TestUpdatesEndToEnd::checkManually(const testsupport::PanelReader& panel)
+{
+    if (!panel.click(QStringLiteral("Controlla aggiornamenti…")))
+        return {};
+    return desktop::waitForWindow(alertTitle);
+}
+
 void TestUpdatesEndToEnd::upToDateAlertClosesWithReturnAndEscape_data()
 {
     QTest::addColumn<QString>("desktopName");
@@ -134,8 +143,7 @@ void TestUpdatesEndToEnd::upToDateAlertClosesWithReturnAndEscape()
     QTRY_COMPARE_WITH_TIMEOUT(m_harness.nginx().countOf(manifestPath.toUtf8(), 200) >= 1, true, 10000);
 
     const int before = m_harness.nginx().countOf(manifestPath.toUtf8(), 200);
-    QVERIFY(panel->click(QStringLiteral("Controlla aggiornamenti…")));
-    const QString alert = desktop::waitForWindow(alertTitle);
+    const QString alert = checkManually(*panel);
     QVERIFY2(!alert.isEmpty(), "no alert after the manual check");
     QCOMPARE(m_harness.nginx().countOf(manifestPath.toUtf8(), 200), before + 1);
     QVERIFY(desktop::activate(alert));
@@ -149,8 +157,7 @@ void TestUpdatesEndToEnd::anOpenAlertIsRaisedNotRepeated()
     AppProcess app;
     const auto panel = launch(app);
     QVERIFY(panel);
-    QVERIFY(panel->click(QStringLiteral("Controlla aggiornamenti…")));
-    QVERIFY(!desktop::waitForWindow(alertTitle).isEmpty());
+    QVERIFY(!checkManually(*panel).isEmpty());
     const int checks = m_harness.nginx().countOf(manifestPath.toUtf8(), 200);
 
     // The menu still answers while the alert runs; a second check is not started.
@@ -166,12 +173,9 @@ void TestUpdatesEndToEnd::quitEndsTheProcessWhileAnAlertIsOpen()
     AppProcess app;
     const auto panel = launch(app);
     QVERIFY(panel);
-    QVERIFY(panel->click(QStringLiteral("Controlla aggiornamenti…")));
-    QVERIFY(!desktop::waitForWindow(alertTitle).isEmpty());
+    QVERIFY(!checkManually(*panel).isEmpty());
     QVERIFY(panel->click(QStringLiteral("Esci")));
-    QVERIFY(app.process()->waitForFinished(5000));
-    QCOMPARE(app.process()->exitStatus(), QProcess::NormalExit);
-    QCOMPARE(app.process()->exitCode(), 0);
+    QVERIFY(app.exitsCleanly());
 }
 
 void TestUpdatesEndToEnd::escapeOnTheOfferDownloadsNothing()
@@ -180,8 +184,7 @@ void TestUpdatesEndToEnd::escapeOnTheOfferDownloadsNothing()
     AppProcess app;
     const auto panel = launch(app);
     QVERIFY(panel);
-    QVERIFY(panel->click(QStringLiteral("Controlla aggiornamenti…")));
-    const QString offer = desktop::waitForWindow(alertTitle);
+    const QString offer = checkManually(*panel);
     QVERIFY(!offer.isEmpty());
     QVERIFY(desktop::activate(offer));
     QVERIFY(desktop::key(QStringLiteral("Escape"))); // "Più tardi"
@@ -201,8 +204,7 @@ void TestUpdatesEndToEnd::returnOnTheOfferPlacesTheVerifiedImageAndOpensIt()
     app.setEnvironment(QStringLiteral("PATH"), opener.folder() + u':' + qEnvironmentVariable("PATH"));
     const auto panel = launch(app);
     QVERIFY(panel);
-    QVERIFY(panel->click(QStringLiteral("Controlla aggiornamenti…")));
-    const QString offer = desktop::waitForWindow(alertTitle);
+    const QString offer = checkManually(*panel);
     QVERIFY(!offer.isEmpty());
     QVERIFY(desktop::activate(offer));
     QVERIFY(desktop::key(QStringLiteral("Return"))); // "Scarica"

@@ -39,6 +39,13 @@ AppProcess::~AppProcess()
     }
 }
 
+bool AppProcess::exitsCleanly(int timeoutMs) const
+{
+    QProcess* first = process();
+    return first && first->waitForFinished(timeoutMs) && first->exitStatus() == QProcess::NormalExit
+           && first->exitCode() == 0;
+}
+
 void AppProcess::writeConfig(const QByteArray& json)
 {
     QDir().mkpath(configFolder());

@@ -27,6 +27,8 @@ public:
     // Starts one more instance of the application with this home.
     QProcess* start();
     QProcess* process() const { return m_processes.isEmpty() ? nullptr : m_processes.first(); }
+    // Whether the first instance ends by itself, with status 0, within `timeoutMs`.
+    bool exitsCleanly(int timeoutMs = 5000) const;
 
 private:
     QTemporaryDir m_home;
