@@ -4,11 +4,12 @@
 #include "platform/Download.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
+#include "platform/Resources.h"
 #include "platform/Sha256.h"
+#include "platform/Workspace.h"
 #include "update/DownloadProgressWindow.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QPointer>
 
 namespace {
@@ -88,7 +89,7 @@ void UpdateDownload::arrived(platform::DownloadResult& result)
     if (failure)
         downloadFailed(release, *failure);
     else
-        QDesktopServices::openUrl(QUrl::fromLocalFile(destination));
+        platform::openURL(QUrl::fromLocalFile(destination));
 }
 
 std::optional<QString> UpdateDownload::keep(const Release& release, platform::DownloadResult& result,
@@ -143,12 +144,12 @@ void UpdateDownload::downloadFailed(const Release& release, const QString& messa
     const int answer = platform::Alert::runModal({
         .messageText = QStringLiteral("Il download non è stato completato"),
         .informativeText = message + QStringLiteral("\n\nPuoi scaricare l'immagine disco con il browser."),
-        .icon = QApplication::windowIcon(),
+        .icon = platform::applicationIcon(),
         .buttons = {QStringLiteral("Apri nel browser"), QStringLiteral("Annulla")},
         .openedByItself = true,
     });
     if (answer == platform::Alert::firstButton)
-        QDesktopServices::openUrl(release.url);
+        platform::openURL(release.url);
 }
 
 QString UpdateDownload::fileName(const Release& release)
