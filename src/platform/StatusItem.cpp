@@ -48,25 +48,48 @@ QDBusMessage busDaemonCall(const QString& method)
                                           QStringLiteral("org.freedesktop.DBus"), method);
 }
 
-// The icon drawn in one colour, at the sizes panels ask for, as ARGB32 in network byte order.
-dbus::IconPixmapList pixmapsOf(const QIcon& icon, const QColor& colour)
+// A mask icon takes the colour of the desktop's text, as the panel's own icons do; others stay as drawn.
+QColor panelColour()
+{
+    return QGuiApplication::palette().color(QPalette::WindowText);
+}
+
+QImage drawn(const QIcon& icon, const QSize& size, qreal scale)
+{
+    QImage image = icon.pixmap(size, scale).toImage().convertToFormat(QImage::Format_ARGB32);
+    if (icon.isMask()) {
+        QPainter painter(&image);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(image.rect(), panelColour());
+    }
+    return image;
+}
+
+QIcon trayIconOf(const QIcon& icon)
+{
+    if (icon.isNull() || !icon.isMask())
+        return icon;
+    QIcon tray;
+    for (const QSize& size : icon.availableSizes())
+        for (qreal scale : {1.0, 2.0})
+            tray.addPixmap(QPixmap::fromImage(drawn(icon, size, scale)));
+    return tray;
+}
+
+// The icon at the sizes panels ask for, as ARGB32 in network byte order.
+dbus::IconPixmapList pixmapsOf(const QIcon& icon)
 {
     dbus::IconPixmapList pixmaps;
     if (icon.isNull())
         return pixmaps;
     // The largest drawing the icon has, scaled down where no drawing of the exact size exists.
     const QSize logical = icon.availableSizes().value(0, QSize(18, 18));
-    const QImage largest = icon.pixmap(logical, 2.0).toImage();
+    const QImage largest = drawn(icon, logical, 2.0);
     for (int size : {16, 22, 24, 32, 48}) {
-        QImage image = (size == logical.width() ? icon.pixmap(logical, 1.0).toImage()
-                                                : largest.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation))
-                           .convertToFormat(QImage::Format_ARGB32);
+        QImage image = size == logical.width()
+                           ? drawn(icon, logical, 1.0)
+                           : largest.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
         image.setDevicePixelRatio(1.0);
-        if (icon.isMask()) {
-            QPainter painter(&image);
-            painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-            painter.fillRect(image.rect(), colour);
-        }
         QByteArray argb(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes());
         auto* pixels = reinterpret_cast<quint32*>(argb.data());
         for (qsizetype i = 0; i < argb.size() / 4; ++i)
@@ -191,7 +214,7 @@ void StatusItem::useFallback()
             setPresentation(Presentation::none);
             return;
         }
-        m_tray = std::make_unique<QSystemTrayIcon>(m_icon);
+        m_tray = std::make_unique<QSystemTrayIcon>(trayIconOf(m_icon));
         connect(m_tray.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
             if (reason == QSystemTrayIcon::Trigger && m_trayMenu)
                 m_trayMenu->popup(QCursor::pos());
@@ -241,7 +264,7 @@ void StatusItem::setIcon(const QIcon& icon)
 {
     m_icon = icon;
     if (m_tray)
-        m_tray->setIcon(icon);
+        m_tray->setIcon(trayIconOf(icon));
     updateNotifierIcon();
 }
 
@@ -258,8 +281,7 @@ void StatusItem::updateNotifierIcon()
         if (!themePath.isEmpty())
             name = symbolicIconName;
     }
-    const QColor colour = QGuiApplication::palette().color(QPalette::WindowText);
-    m_notifier->setIcon(name, themePath, pixmapsOf(m_icon, colour));
+    m_notifier->setIcon(name, themePath, pixmapsOf(m_icon));
 }
 
 void StatusItem::setMenu(Menu* menu)
