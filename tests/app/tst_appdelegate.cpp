@@ -199,12 +199,8 @@ void TestAppDelegate::showsEachOutcome()
 
     QVERIFY(Config::save(account(symbol)));
     if (behaviour < 0) {
-        QTcpServer closed;
-        closed.listen(QHostAddress::LocalHost, 0);
-        const quint16 port = closed.serverPort();
-        closed.close();
         platform::UserDefaults::setString(QStringLiteral("CreditEndpointURL"),
-                                          QStringLiteral("http://127.0.0.1:%1/credit").arg(port));
+                                          QStringLiteral("http://127.0.0.1:%1/credit").arg(testsupport::closedPort()));
     } else {
         m_server->enqueue({.status = status, .body = body, .behaviour = TestHttpServer::Behaviour(behaviour)});
     }

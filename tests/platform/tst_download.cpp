@@ -38,13 +38,6 @@ QByteArray imageOf(qsizetype size)
     return bytes;
 }
 
-quint16 closedPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    return server.serverPort(); // free again once the server is gone
-}
-
 // Runs one download to its end and keeps what it reported.
 struct Run
 {
@@ -218,7 +211,7 @@ void TestDownload::transferFailuresLeaveNothing()
     TestHttpServer server;
     QUrl url = server.url(QStringLiteral("/Image.dmg"));
     if (behaviour < 0)
-        url.setPort(closedPort());
+        url.setPort(testsupport::closedPort());
     else
         server.enqueue(
             {.status = 200, .body = imageOf(200 * 1024), .behaviour = TestHttpServer::Behaviour(behaviour)});

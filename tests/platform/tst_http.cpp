@@ -19,13 +19,6 @@ std::optional<platform::HttpReply> fetch(const platform::HttpRequest& request)
     return result;
 }
 
-quint16 closedPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    return server.serverPort(); // free again once the server is gone
-}
-
 } // namespace
 
 class TestHttp : public QObject
@@ -84,7 +77,7 @@ void TestHttp::transportFailuresAreDescribedInItalian()
     TestHttpServer server;
     QUrl url = server.url(QStringLiteral("/credit"));
     if (behaviour < 0)
-        url.setPort(closedPort());
+        url.setPort(testsupport::closedPort());
     else
         server.enqueue({.status = 200, .body = QByteArray(4000, 'x'),
                         .behaviour = TestHttpServer::Behaviour(behaviour)});

@@ -101,4 +101,11 @@ void TestHttpServer::onReadable(QTcpSocket* socket)
     });
 }
 
+quint16 closedPort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    return server.serverPort(); // free again once the server is gone
+}
+
 } // namespace testsupport

@@ -62,4 +62,7 @@ private:
     QList<Request> m_requests;
 };
 
+// A port on 127.0.0.1 where nobody listens: connections to it are refused.
+quint16 closedPort();
+
 } // namespace testsupport

@@ -29,13 +29,6 @@ QByteArray release(const QByteArray& version, int build = 30, const QByteArray& 
            + ", \"url\": \"https://releases.saldora.example/SaldoraCredit.dmg\"" + more + '}';
 }
 
-quint16 closedPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    return server.serverPort(); // free again once the server is gone
-}
-
 // The user defaults as they stand on disk, read past any copy this process keeps.
 QByteArray userDefaultsOnDisk()
 {
@@ -72,7 +65,18 @@ private slots:
     void manifestFromAFile();
 
 private:
-    void serve(int status, const QByteArray& body) { m_server->enqueue({.status = status, .body = body}); }
+    // Answers the next manifest request with `status` and `body`; status 0: nobody answers, the connection
+    // is refused.
+    void serve(int status, const QByteArray& body)
+    {
+        if (status != 0) {
+            m_server->enqueue({.status = status, .body = body});
+            return;
+        }
+        QUrl url = m_server->url(QStringLiteral("/saldora-credit/latest.json"));
+        url.setPort(testsupport::closedPort());
+        platform::UserDefaults::setString(QStringLiteral("UpdateManifestURL"), url.toString());
+    }
 
     std::unique_ptr<TestHttpServer> m_server;
     QList<AlertSpec> m_alerts;  // every alert shown, in order
@@ -126,13 +130,7 @@ void TestUpdateChecker::launchCheckStaysSilent()
     QFETCH(int, status);
     QFETCH(QByteArray, body);
     QFETCH(QString, skipped);
-    if (status == 0) {
-        QUrl url = m_server->url(QStringLiteral("/saldora-credit/latest.json"));
-        url.setPort(closedPort());
-        platform::UserDefaults::setString(QStringLiteral("UpdateManifestURL"), url.toString());
-    } else {
-        serve(status, body);
-    }
+    serve(status, body);
     if (!skipped.isNull())
         platform::UserDefaults::setString(skippedKey, skipped);
 
@@ -196,13 +194,7 @@ void TestUpdateChecker::manualCheckAlwaysEndsInAnAlert()
 {
     QFETCH(int, status);
     QFETCH(QByteArray, body);
-    if (status == 0) {
-        QUrl url = m_server->url(QStringLiteral("/saldora-credit/latest.json"));
-        url.setPort(closedPort());
-        platform::UserDefaults::setString(QStringLiteral("UpdateManifestURL"), url.toString());
-    } else {
-        serve(status, body);
-    }
+    serve(status, body);
     platform::UserDefaults::setString(skippedKey, QStringLiteral("1.3"));
 
     UpdateChecker::shared().checkManually();
