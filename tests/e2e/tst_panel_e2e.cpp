@@ -29,6 +29,9 @@ private slots:
 private:
     // An nginx of the test's own, for a test that changes or stops it.
     static std::unique_ptr<Nginx> ownServer();
+    // Starts the application configured for the account against `server`, and waits for its first credit;
+    // null if it never shows.
+    std::unique_ptr<PanelReader> launchConfigured(AppProcess& app, Nginx& server);
 
     PanelHarness m_harness;
 };
@@ -43,6 +46,15 @@ std::unique_ptr<Nginx> TestPanelEndToEnd::ownServer()
 {
     auto server = std::make_unique<Nginx>(PanelHarness::user, PanelHarness::password);
     return server->start() ? std::move(server) : nullptr;
+}
+
+std::unique_ptr<PanelReader> TestPanelEndToEnd::launchConfigured(AppProcess& app, Nginx& server)
+{
+    app.writeConfig(PanelHarness::config());
+    auto panel = m_harness.launch(app, &server);
+    if (!panel || !QTest::qWaitFor([&] { return panel->label() == QStringLiteral("€12.35"); }, 10000))
+        return nullptr;
+    return panel;
 }
 
 void TestPanelEndToEnd::firstStartAsksForTheConfiguration()
@@ -121,10 +133,8 @@ void TestPanelEndToEnd::serverDownKeepsTheLastFigures()
     auto server = ownServer();
     QVERIFY(server);
     AppProcess app;
-    app.writeConfig(PanelHarness::config());
-    const auto panel = m_harness.launch(app, server.get());
+    const auto panel = launchConfigured(app, *server);
     QVERIFY(panel);
-    QTRY_COMPARE_WITH_TIMEOUT(panel->label(), QStringLiteral("€12.35"), 10000);
     QTRY_COMPARE(panel->menuLabels().value(1), QStringLiteral("Preciso: €12.34568"));
     const QString updated = panel->menuLabels().value(2);
 
@@ -141,10 +151,8 @@ void TestPanelEndToEnd::refreshNowAsksAgain()
     auto server = ownServer();
     QVERIFY(server);
     AppProcess app;
-    app.writeConfig(PanelHarness::config());
-    const auto panel = m_harness.launch(app, server.get());
+    const auto panel = launchConfigured(app, *server);
     QVERIFY(panel);
-    QTRY_COMPARE_WITH_TIMEOUT(panel->label(), QStringLiteral("€12.35"), 10000);
 
     server->setCreditReply(R"({"success":true,"data":{"credit":7.5,"accurate_credit":7.499991}})");
     QVERIFY(panel->click(QStringLiteral("Aggiorna ora")));
